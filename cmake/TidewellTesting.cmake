@@ -6,7 +6,35 @@ set(TIDEWELL_HERMETIC_RUN ${PROJECT_SOURCE_DIR}/tests/support/hermetic-run)
 set(TIDEWELL_TEST_SCRATCH ${PROJECT_BINARY_DIR}/test-scratch)
 set(TIDEWELL_WINE_RUN)
 if(WIN32)
-  set(TIDEWELL_WINE_RUN sh ${PROJECT_SOURCE_DIR}/tests/support/wine-run)
+  # Where the Windows programs find Qt's and the MinGW runtime's libraries under wine.
+  set(wine_path "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}")
+  foreach(library IN ITEMS libstdc++-6.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${library}
+                    OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(found "${found}" DIRECTORY)
+    get_filename_component(found "${found}" REALPATH)
+    list(APPEND wine_path "${found}")
+  endforeach()
+  # As Windows writes a search path: drive Z: is the root of the build machine.
+  set(windows_path "")
+  foreach(folder IN LISTS wine_path)
+    if(windows_path)
+      string(APPEND windows_path ";")
+    endif()
+    string(APPEND windows_path "Z:${folder}")
+  endforeach()
+  string(REPLACE "/" "\\" windows_path "${windows_path}")
+  set(TIDEWELL_WINE_TEMPLATE ${PROJECT_BINARY_DIR}/wine-template)
+  set(wine_environment ${PROJECT_BINARY_DIR}/wine-environment.sh)
+  file(WRITE ${wine_environment}
+       "export TIDEWELL_WINE_TEMPLATE='${TIDEWELL_WINE_TEMPLATE}'\nexport WINEPATH='${windows_path}'\n")
+  set(TIDEWELL_WINE_RUN sh ${PROJECT_SOURCE_DIR}/tests/support/wine-run ${wine_environment})
+
+  # Every Windows test starts from a copy of this prefix.
+  add_test(NAME wine_prefix
+           COMMAND sh ${TIDEWELL_HERMETIC_RUN} ${TIDEWELL_TEST_SCRATCH}
+                   sh ${PROJECT_SOURCE_DIR}/tests/support/wine-prefix ${TIDEWELL_WINE_TEMPLATE})
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
 endif()
 
 # tidewell_register_test(NAME COMMAND...): the CTest entry for one test command.
@@ -14,8 +42,7 @@ function(tidewell_register_test name)
   add_test(NAME ${name}
            COMMAND sh ${TIDEWELL_HERMETIC_RUN} ${TIDEWELL_TEST_SCRATCH} ${TIDEWELL_WINE_RUN} ${ARGN})
   if(WIN32)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix
-      ENVIRONMENT "${TIDEWELL_WINE_ENVIRONMENT}")
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix)
   endif()
 endfunction()
 
