@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/CommandLine.h"
+#include "app/ParentConsole.h"
 #include "app/StartWindow.h"
 #include "window/Application.h"
 #include "window/Main.h"
@@ -11,9 +12,11 @@ int main(int argc, char** argv)
 {
     // The usual start, from the menu, has nothing to parse, and pays nothing for parsing.
     const bool hasArguments = argc > 1;
-    if (hasArguments)
+    if (hasArguments) {
+        UseParentConsole();
         if (const std::optional<int> status = AnswerWithoutWindow(argc, argv))
             return *status;
+    }
     TApplication app(argc, argv);
     NameTheApplication();
     QString file;
