@@ -21,6 +21,6 @@ public:
     Interruption& operator=(const Interruption&) = delete;
 
 private:
-    struct Previous;  // what the system did with the three before
+    struct Previous;  // what the system did before, to be put back
     std::unique_ptr<Previous> previous_;
 };
