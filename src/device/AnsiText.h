@@ -1,7 +1,6 @@
 #pragma once
-// The dive computer keeps its personal text in 8-bit characters. Windows-1252 stands for
-// the system's 8-bit code page on every platform, so a text written on one machine
-// reads the same on another.
+// The dive computer keeps its personal text in 8-bit characters, one byte per character, in
+// the system's ANSI code page. Where the system has none, Windows-1252 stands for it.
 
 #include <string>
 
@@ -9,7 +8,7 @@
 
 namespace AnsiText {
 
-// Characters the code page cannot represent become '?'.
+// Characters the code page cannot represent become its replacement byte, '?'.
 std::string FromWide(const CStdStr& text);
 // Bytes the code page leaves undefined come back as the code point of the same value.
 CStdStr ToWide(const std::string& bytes);

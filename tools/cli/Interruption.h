@@ -1,11 +1,12 @@
 #pragma once
-// SIGINT, SIGTERM and SIGHUP while a dive computer is in use. Ending the program there and
-// then would cut a request in half and leave the port as the transfer had set it; instead
-// each of them sets the transfer's cancel byte, so that the transfer ends at the next block
-// boundary and the port is put back as it was found.
+// SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl-C, Ctrl-Break and closing the console) while
+// a dive computer is in use. Ending the program there and then would cut a request in half
+// and leave the port as the transfer had set it; instead each of them sets the transfer's
+// cancel byte, so that the transfer ends at the next block boundary and the port is put
+// back as it was found.
 
-#include <csignal>
 #include <cstdint>
+#include <memory>
 
 #include "device/Device.h"
 
@@ -20,5 +21,6 @@ public:
     Interruption& operator=(const Interruption&) = delete;
 
 private:
-    struct sigaction previous_[3];
+    struct Previous;  // what the system did before, to be put back
+    std::unique_ptr<Previous> previous_;
 };

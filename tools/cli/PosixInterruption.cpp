@@ -1,7 +1,7 @@
 #include "Interruption.h"
 
+#include <csignal>
 #include <iterator>
-#include <type_traits>
 
 namespace {
 
@@ -19,9 +19,12 @@ extern "C" void RequestCancel(int)
 
 }  // namespace
 
-Interruption::Interruption(kAPI::CancelFlag* cancel)
+struct Interruption::Previous {
+    struct sigaction actions[std::size(kSignals)];
+};
+
+Interruption::Interruption(kAPI::CancelFlag* cancel) : previous_(std::make_unique<Previous>())
 {
-    static_assert(std::size(kSignals) == std::extent_v<decltype(previous_)>);
     static_assert(kAPI::CancelFlag::is_always_lock_free, "a signal handler sets it");
     cancelByte = cancel;
     struct sigaction action {};
@@ -32,8 +35,8 @@ Interruption::Interruption(kAPI::CancelFlag* cancel)
     // not wait for the block boundary.
     action.sa_flags = SA_RESTART | SA_RESETHAND;
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-        sigaction(kSignals[i], nullptr, &previous_[i]);
-        if (previous_[i].sa_handler != SIG_IGN)
+        sigaction(kSignals[i], nullptr, &previous_->actions[i]);
+        if (previous_->actions[i].sa_handler != SIG_IGN)
             sigaction(kSignals[i], &action, nullptr);
     }
 }
@@ -41,6 +44,6 @@ Interruption::Interruption(kAPI::CancelFlag* cancel)
 Interruption::~Interruption()
 {
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        sigaction(kSignals[i], &previous_[i], nullptr);
+        sigaction(kSignals[i], &previous_->actions[i], nullptr);
     cancelByte = nullptr;
 }
