@@ -85,3 +85,14 @@ bool EnumerateSerialPorts(SERIALPORTS& list)
     SortPorts(list);
     return true;
 }
+
+CStdStr DevicePathFor(const CStdStr& name)
+{
+    return L"/dev/" + name;
+}
+
+// The usual cable is a USB serial adapter.
+CStdStr DefaultPortName()
+{
+    return L"ttyUSB0";
+}

@@ -75,5 +75,5 @@ CStdStr PortPathFor(const SERIALPORTS& list, int index, const CStdStr& text)
         return CStdStr();
     if (QDir::isAbsolutePath(typed))
         return typed.toStdWString();
-    return (QStringLiteral("/dev/") + typed).toStdWString();
+    return DevicePathFor(typed.toStdWString());
 }

@@ -16,12 +16,6 @@
 
 namespace {
 const QString kOptions;  // the unnamed section
-// The usual cable's port on this platform.
-#ifdef Q_OS_WIN
-const CStdStr kDefaultPort = L"COM1";
-#else
-const CStdStr kDefaultPort = L"ttyUSB0";
-#endif
 }  // namespace
 
 void TForm1::showEvent(QShowEvent* event)
@@ -68,7 +62,7 @@ void TForm1::RestorePreferences(const PreferencesStore& store)
     StoreOnExitFlag = store.ReadBool(kOptions, QStringLiteral("StoreOnExit"), false);
     ui->AutoSave1->setChecked(StoreOnExitFlag);
 
-    LastPort = store.ReadString(kOptions, QStringLiteral("Port"), kDefaultPort);
+    LastPort = store.ReadString(kOptions, QStringLiteral("Port"), DefaultPortName());
     ListPortsAtStart();
     int index = FindPortIndex(PortList, LastPort, MatchPortName);
     if (index < 0 && QDir::isAbsolutePath(QString::fromStdWString(LastPort))) {

@@ -130,4 +130,20 @@ TEST_P(SharedFolderDiscovery, ListsOnlyFromAFolderOfTheUsersOwn)
 INSTANTIATE_TEST_SUITE_P(Table, SharedFolderDiscovery, AnnouncementFolderCases(),
                          AnnouncementFolderCaseName);
 
+TEST(PortPathFor, NamesADeviceUnderDev)
+{
+    const struct {
+        CStdStr text;
+        CStdStr path;
+    } cases[] = {
+        {L"ttyACM3", L"/dev/ttyACM3"},
+        {L"ttyS4 : gone since the list was read", L"/dev/ttyS4"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PortPathFor(SERIALPORTS(), -1, c.text), c.path)
+            << std::string(c.text.begin(), c.text.end());
+    EXPECT_EQ(DevicePathFor(L"ttyUSB0"), L"/dev/ttyUSB0");
+    EXPECT_EQ(DefaultPortName(), L"ttyUSB0");
+}
+
 }  // namespace

@@ -121,8 +121,9 @@ TEST(PortPathFor, ChosenEntryElseWhatTheTextNames)
         {1, L"/dev/null", L"/dev/null"},  // past the end of the list: the text counts
         // What does not exist is still opened, so that the open says so.
         {-1, L"/dev/no-such-port", L"/dev/no-such-port"},
-        {-1, L"ttyACM3", L"/dev/ttyACM3"},
-        {-1, L"ttyS4 : gone since the list was read", L"/dev/ttyS4"},
+        // A port name is the platform's device of that name.
+        {-1, L"ttyACM3", DevicePathFor(L"ttyACM3")},
+        {-1, L"ttyS4 : gone since the list was read", DevicePathFor(L"ttyS4")},
         {-1, L"  ", L""},
         {-1, L"", L""},
     };
