@@ -16,7 +16,7 @@ namespace FileTarget {
 // `path` names a regular file or nothing yet.
 QString WhyNotWritable(const QString& path);
 
-// The operating system's text for an error number, such as "No space left on device".
+// The text for an error number (errno), such as "No space left on device".
 QString SystemReason(int error);
 
 // Opens the regular file at `path` into `file` for reading, without ever waiting. On

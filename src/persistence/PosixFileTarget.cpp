@@ -1,9 +1,9 @@
+// Settings file targets on POSIX systems: stat() tells what a path names.
 #include "persistence/FileTarget.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,11 +26,6 @@ QString NotRegular(mode_t mode)
 }
 
 }  // namespace
-
-QString SystemReason(int error)
-{
-    return QString::fromStdString(std::system_category().message(error));
-}
 
 QString WhyNotWritable(const QString& path)
 {
