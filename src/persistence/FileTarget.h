@@ -3,7 +3,8 @@
 // file: a device, a FIFO, a socket or a folder of the chosen name is never replaced, and
 // never read either, since opening a device can set it to work and a FIFO without a writer
 // would keep the reader waiting for good. A symbolic link counts as what it names, so a
-// save through it keeps the link and replaces the file it names.
+// save through it keeps the link and replaces the file it names. On Windows the reserved
+// device names (CON, NUL, COM1, ...) and the device namespace (\\.\COM1) are devices too.
 
 #include <QString>
 
@@ -16,7 +17,7 @@ namespace FileTarget {
 // `path` names a regular file or nothing yet.
 QString WhyNotWritable(const QString& path);
 
-// The operating system's text for an error number, such as "No space left on device".
+// The text for an error number (errno), such as "No space left on device".
 QString SystemReason(int error);
 
 // Opens the regular file at `path` into `file` for reading, without ever waiting. On

@@ -102,7 +102,9 @@ QString SettingsBackups::Save(const DEVICE_DATA& held, const VersionInformation&
 {
     const QString folder = FolderOf(held);
     std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    // From UTF-8, which names any folder on Windows too, where a narrow path would be taken
+    // in the ANSI code page.
+    std::filesystem::create_directories(std::filesystem::u8path(folder.toStdString()), error);
     if (error)
         CannotWrite(folder, QString::fromLocal8Bit(error.message().c_str()));
 

@@ -19,7 +19,8 @@ class SettingsBackups {
 public:
     static constexpr int Kept = 20;
 
-    // The user's own data folder: ~/.local/share/Hallvex/Tidewell/backups on Linux.
+    // The user's own data folder: ~/.local/share/Hallvex/Tidewell/backups on Linux,
+    // %LOCALAPPDATA%\Hallvex\Tidewell\backups on Windows.
     static QString DefaultFolder();
 
     explicit SettingsBackups(const QString& folder = DefaultFolder());

@@ -1,12 +1,15 @@
 #include "persistence/FormState.h"
 #include "persistence/PreferencesStore.h"
 
+#include "PreferencesLocationTest.h"
+
 #include <QApplication>
-#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -22,9 +25,6 @@ void Clear()
 class PreferencesTest : public QObject {
     Q_OBJECT
 
-public:
-    explicit PreferencesTest(const QString& config) : config_(config) {}
-
 private slots:
     void init() { Clear(); }
     void readsDefaultsWhenAbsent();
@@ -35,10 +35,6 @@ private slots:
     void placementLandsOnAScreenThatIsThere();
     void maximizedRoundTrip();
     void fixedSizeWindowKeepsOnlyItsCorner();
-    void failureToWriteThePlacementIsReported();
-
-private:
-    QString config_;
 };
 
 void PreferencesTest::readsDefaultsWhenAbsent()
@@ -75,12 +71,6 @@ void PreferencesTest::valuesSurviveIntoANewStore()
     QVERIFY(store.ReadString("", "LastSave", L"") == L"/home/diver/F\u00FC\u00DFe.kvx");
     QCOMPARE(store.ReadInteger("", "ActivePageText", 5), 5);  // not a number
     QCOMPARE(store.ReadBool(FormState, "Saved", false), true);
-
-    // The unnamed section is the top level; a named one is a group. All of it in the
-    // isolated configuration folder.
-    QSettings file(config_ + "/Hallvex/Tidewell.conf", QSettings::IniFormat);
-    QCOMPARE(file.value("Port").toString(), QString("ttyUSB1"));
-    QCOMPARE(file.value("FormState/Saved").toBool(), true);
 }
 
 void PreferencesTest::placementRoundTrip()
@@ -213,30 +203,16 @@ void PreferencesTest::fixedSizeWindowKeepsOnlyItsCorner()
     QCOMPARE(restored.geometry(), QRect(10, 20, 465, 385));
 }
 
-void PreferencesTest::failureToWriteThePlacementIsReported()
-{
-    // A folder where the store's file belongs: it cannot be written.
-    const QString path = config_ + "/Hallvex/Tidewell.conf";
-    QFile::remove(path);
-    QVERIFY(QDir().mkpath(path));
-    QWidget window;
-    CStdStr message;
-    {
-        PreferencesStore store;
-        message = SaveFormState(store, window);
-    }
-    QDir(path).removeRecursively();
-    QVERIFY(message.find(L"Tidewell.conf") != CStdStr::npos);
-}
-
 int main(int argc, char** argv)
 {
     // Set before the first store is made, so that no test touches the user's own.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
-    PreferencesTest test(config.path());
-    return QTest::qExec(&test, argc, argv);
+    PreferencesTest test;
+    const std::unique_ptr<QObject> where = WhereThePreferencesLiveTest(config.path());
+    const int failed = QTest::qExec(&test, argc, argv);
+    return failed + QTest::qExec(where.get(), argc, argv);
 }
 
 #include "PreferencesTest.moc"

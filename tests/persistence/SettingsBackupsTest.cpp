@@ -4,8 +4,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "NotAFile.h"
 #include "persistence/SettingsFile.h"
 #include "platform/VersionInformation.h"
 
@@ -81,8 +80,8 @@ TEST_F(SettingsBackupsTest, TheNewestTwentyStayAndNothingIsReplaced)
     const QString foreign = backups.FolderOf(held) + QStringLiteral("/mine.kvx");
     QFile(foreign).open(QIODevice::WriteOnly);
     // Something of a backup's name that is no backup of ours: never replaced.
-    const QString fifo = backups.FolderOf(held) + QStringLiteral("/2026-12-10-143000Z-1.kvx");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString other = backups.FolderOf(held) + QStringLiteral("/2026-12-10-143000Z-1.kvx");
+    ASSERT_TRUE(MakeNotAFile(other));
 
     QStringList saved;
     for (int i = 0; i < SettingsBackups::Kept + 1; ++i)
@@ -92,9 +91,7 @@ TEST_F(SettingsBackupsTest, TheNewestTwentyStayAndNothingIsReplaced)
     EXPECT_EQ(saved[1], backups.FolderOf(held) + QStringLiteral("/2026-12-10-143000Z-3.kvx"));
     EXPECT_EQ(backups.Of(held), saved.mid(1));
     EXPECT_FALSE(QFileInfo::exists(saved.first()));  // the oldest went
-    struct stat st {};
-    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(IsNotAFile(other));
     EXPECT_TRUE(QFileInfo::exists(foreign));
 }
 

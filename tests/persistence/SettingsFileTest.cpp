@@ -191,9 +191,10 @@ TEST_F(SettingsFileTest, RefusesOtherFilesLeavingTheRecordAsItWas)
     }
 }
 
+// The words for an error number (errno), on every system alike.
 QString Reason(int error)
 {
-    return QString::fromStdString(std::system_category().message(error));
+    return QString::fromStdString(std::generic_category().message(error));
 }
 
 TEST_F(SettingsFileTest, OpenReportsAFileThatCannotBeOpenedWithTheReason)
