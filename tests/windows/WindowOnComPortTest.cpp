@@ -9,6 +9,19 @@
 #include "window/Externals.h"
 #include "window/Main.h"
 
+namespace {
+
+// What the window said in boxes, for the failure message.
+QByteArray Said(const ScriptedModal& modal)
+{
+    QStringList texts;
+    for (const ShownMessage& message : modal.messages)
+        texts << message.text;
+    return texts.join(QLatin1Char('\n')).toUtf8();
+}
+
+}  // namespace
+
 class WindowOnComPortTest : public QObject {
     Q_OBJECT
 
@@ -26,12 +39,12 @@ void WindowOnComPortTest::connectsAndLoads()
     driver.TypePort(QStringLiteral("COM5"));
 
     driver.Click("ConnectButton");
-    QVERIFY2(modal.messages.isEmpty(), qPrintable(modal.messages.front().text));
+    QVERIFY2(modal.messages.isEmpty(), Said(modal).constData());
     QCOMPARE(driver.Status(), QStringLiteral("Comm Opened Successfully!"));
     QCOMPARE(QString::fromStdWString(PortPath), QStringLiteral("\\\\.\\COM5"));
 
     driver.Click("LoadButton");
-    QVERIFY2(modal.messages.isEmpty(), qPrintable(modal.messages.front().text));
+    QVERIFY2(modal.messages.isEmpty(), Said(modal).constData());
     QCOMPARE(driver.Status(), QStringLiteral("Load Complete"));
     QCOMPARE(driver.Find<QWidget>("CompModel")->property("text").toString(),
              QStringLiteral("Quessa"));
