@@ -34,7 +34,7 @@ TEST(Win32PortHint, TellsTheReasonOfEachError)
         {ERROR_GEN_FAILURE, false, failed},
         {ERROR_NOT_READY, false, failed},
         // No system text: the number, so that it can be looked up.
-        {0x2ABCDEF, false, QStringLiteral("%1 could not be opened: system error 44817903.")},
+        {0x2ABCDEF, false, QStringLiteral("%1 could not be opened: system error 44813807.")},
     };
     for (const HintCase& c : cases) {
         const QString hint = PortHint::WhyNotOpened(L"\\\\.\\COM5", c.error);
