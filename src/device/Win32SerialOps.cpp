@@ -303,8 +303,8 @@ bool Win32SerialOps::EscapeCommFunction(Handle h, std::uint32_t function)
     if (::EscapeCommFunction(Win32(h), function))
         return true;
     // A virtual port (a Bluetooth or network serial port, a null-modem pair, a
-    // pseudo-terminal under wine) has no modem-control lines: its driver refuses the request,
-    // yet there is nothing to move, and the dive computer is powered and keyed without them.
+    // pseudo-terminal under wine) has no modem-control lines. Its driver refuses the request,
+    // yet nothing is wrong: there is no line to move, as on a pseudo-terminal elsewhere.
     const DWORD error = ::GetLastError();
     return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION;
 }
